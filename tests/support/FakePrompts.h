@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Prompts.h"
+#include "core/base/Prompts.h"
 
 #include <QList>
 #include <QString>
