@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +115,24 @@ struct FetcherLog : QObject {
     }
     QStringList lines;
 };
+
+// A certificate for 127.0.0.1 that no authority signed, made for these tests alone.
+const char kSelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUUzTx4p4pYVw7elHMcFTNj92OPYAwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwNzA3MjgzMloYDzIxMjYxMTEz
+MDcyODMyWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAT7wCJzWwKQsEJv+j9nYMarZL+z+wKpFJOc8PG70Soc4BzRnQl0sDcT
+lbU4rU2m2IiZSafX1nThnpvymYoErgkyo2QwYjAdBgNVHQ4EFgQUYeUduBhDoouP
+UE08lt++r4+mCOowHwYDVR0jBBgwFoAUYeUduBhDoouPUE08lt++r4+mCOowDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
+IGXOUGvfZCOjUGmM3+QHl+T+cQyVgBcNVkOgXwebDcqNAiBA66hFpI/NQ4SwwV9j
+6LQW+8866ajJ+Omg/nX1qEnFrg==
+-----END CERTIFICATE-----)";
+const char kSelfSignedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgQjwxJsYWM8pl11Vt
+MDPaZtdyrALb0ODBNg8lfaG6JBWhRANCAAT7wCJzWwKQsEJv+j9nYMarZL+z+wKp
+FJOc8PG70Soc4BzRnQl0sDcTlbU4rU2m2IiZSafX1nThnpvymYoErgky
+-----END PRIVATE KEY-----)";
 
 // Long enough for any event still on its way to have arrived.
 void settle() {
@@ -331,6 +353,23 @@ private slots:
         const RecordedRequest first = server.requests().first();
         QCOMPARE(first.headers.value("cache-control"), "no-cache");
         QVERIFY(first.headers.value("user-agent").startsWith("Tavimo/"));
+    }
+
+    // Only a certificate the system trusts is accepted, and a refused one is named.
+    void anUntrustedCertificateIsNamed() {
+        QSslServer tls;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(kSelfSignedCertificate));
+        configuration.setPrivateKey(QSslKey(kSelfSignedKey, QSsl::Ec));
+        tls.setSslConfiguration(configuration);
+        QVERIFY(tls.listen(QHostAddress::LocalHost));
+        DownloadControl control(*context, Flavour::Bytes);
+        Recorder recorder(*context, control);
+        control.DownloadFile(QString("https://127.0.0.1:%1/image1.jpg").arg(tls.serverPort()), "1");
+        QTRY_COMPARE(recorder.outcomes.size(), 1);
+        QVERIFY(recorder.outcomes.first().startsWith("failed 1"));
+        QVERIFY2(control.failureReason().contains("certificate self-signed"),
+                 qPrintable(control.failureReason()));
     }
 
     // Also: a slow but steady transfer outlasting the timeout is no timeout.
