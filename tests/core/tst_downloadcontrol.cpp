@@ -4,14 +4,20 @@
 
 #include "support/Fixtures.h"
 #include "support/LoopbackServer.h"
+#include "support/Routes.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -110,6 +116,24 @@ struct FetcherLog : QObject {
     QStringList lines;
 };
 
+// A certificate for 127.0.0.1 that no authority signed, made for these tests alone.
+const char kSelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUUzTx4p4pYVw7elHMcFTNj92OPYAwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwNzA3MjgzMloYDzIxMjYxMTEz
+MDcyODMyWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAT7wCJzWwKQsEJv+j9nYMarZL+z+wKpFJOc8PG70Soc4BzRnQl0sDcT
+lbU4rU2m2IiZSafX1nThnpvymYoErgkyo2QwYjAdBgNVHQ4EFgQUYeUduBhDoouP
+UE08lt++r4+mCOowHwYDVR0jBBgwFoAUYeUduBhDoouPUE08lt++r4+mCOowDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
+IGXOUGvfZCOjUGmM3+QHl+T+cQyVgBcNVkOgXwebDcqNAiBA66hFpI/NQ4SwwV9j
+6LQW+8866ajJ+Omg/nX1qEnFrg==
+-----END CERTIFICATE-----)";
+const char kSelfSignedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgQjwxJsYWM8pl11Vt
+MDPaZtdyrALb0ODBNg8lfaG6JBWhRANCAAT7wCJzWwKQsEJv+j9nYMarZL+z+wKp
+FJOc8PG70Soc4BzRnQl0sDcTlbU4rU2m2IiZSafX1nThnpvymYoErgky
+-----END PRIVATE KEY-----)";
+
 // Long enough for any event still on its way to have arrived.
 void settle() {
     QTest::qWait(400);
@@ -157,6 +181,8 @@ private slots:
         QTRY_COMPARE(recorder.outcomes.size(), 1);
         QCOMPARE(recorder.outcomes.first(),
                  hops <= DownloadContext::MaxRedirects ? "ready 1 arrived" : "failed 1 before");
+        if (hops > DownloadContext::MaxRedirects)
+            QCOMPARE(control.failureReason(), "too many redirects");
         const QNetworkRequest request = context->request(QUrl("https://127.0.0.1/x"));
         QCOMPARE(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
                  int(QNetworkRequest::NoLessSafeRedirectPolicy));
@@ -235,25 +261,42 @@ private slots:
     void failureLeavesEarlierResultsAlone_data() {
         QTest::addColumn<Flavour>("flavour");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("404") << Flavour::Bytes << "404";
-        QTest::newRow("closed port") << Flavour::Bytes << "closed port";
-        QTest::newRow("server hangs up") << Flavour::Text << "hang up";
-        QTest::newRow("timeout") << Flavour::Bytes << "stall";
-        QTest::newRow("announced body over the cap") << Flavour::Bytes << "large";
-        QTest::newRow("unannounced body over the cap") << Flavour::Text << "large, no length";
-        QTest::newRow("garbage picture") << Flavour::Picture << "garbage";
-        QTest::newRow("truncated picture") << Flavour::Picture << "truncated";
-        QTest::newRow("empty address") << Flavour::Bytes << "address:";
-        QTest::newRow("address without scheme") << Flavour::Text << "address:127.0.0.1/x.jpg";
-        QTest::newRow("file address") << Flavour::Picture << "address:file:///etc/hostname";
-        QTest::newRow("bad port") << Flavour::Bytes << "address:http://127.0.0.1:99999/x.jpg";
+        QTest::addColumn<QString>("reason");
+        const QString tooLarge = "answer larger than 4096 bytes";
+        const QString notAddress = "not a web address";
+        QTest::newRow("404") << Flavour::Bytes << "404"
+                             << "HTTP status 404 Not Found";
+        QTest::newRow("closed port") << Flavour::Bytes << "closed port"
+                                     << "connection refused";
+        QTest::newRow("server hangs up") << Flavour::Text << "hang up"
+                                         << "connection closed by the server";
+        QTest::newRow("timeout") << Flavour::Bytes << "stall"
+                                 << "no data for 0.3 s";
+        QTest::newRow("trickle past the deadline") << Flavour::Text << "trickle"
+                                                   << "not complete after 0.8 s";
+        QTest::newRow("announced body over the cap") << Flavour::Bytes << "large" << tooLarge;
+        QTest::newRow("unannounced body over the cap")
+            << Flavour::Text << "large, no length" << tooLarge;
+        QTest::newRow("garbage picture") << Flavour::Picture << "garbage"
+                                         << "not a picture";
+        QTest::newRow("truncated picture") << Flavour::Picture << "truncated"
+                                           << "not a picture";
+        QTest::newRow("empty address") << Flavour::Bytes << "address:" << notAddress;
+        QTest::newRow("address without scheme")
+            << Flavour::Text << "address:127.0.0.1/x.jpg" << notAddress;
+        QTest::newRow("file address")
+            << Flavour::Picture << "address:file:///etc/hostname" << notAddress;
+        QTest::newRow("bad port") << Flavour::Bytes << "address:http://127.0.0.1:99999/x.jpg"
+                                  << notAddress;
     }
-    // A failure is raised after the request returned, never inside it; and a read replaced
-    // before its failure is due is not heard of.
+    // A failure is raised after the request returned, never inside it, and says why; a read
+    // replaced before its failure is due is not heard of.
     void failureLeavesEarlierResultsAlone() {
         QFETCH(Flavour, flavour);
         QFETCH(QString, failure);
         context->setTransferTimeout(300ms);
+        context->setReadDeadline(800ms);
+        context->setTextReadDeadline(800ms);
         context->setBodyCap(4096);
         Route route =
             body("<html>no picture here</html>", 0, failure.toInt() ? failure.toInt() : 200);
@@ -266,6 +309,11 @@ private slots:
             route.trickleIntervalMs = 10;
         } else if (failure == "truncated") {
             route.body = jpegBytes(QSize(40, 30)).left(400);
+        } else if (failure == "trickle") {
+            // Never idle as long as the transfer timeout, and never done.
+            route.body = QByteArray(200, 't');
+            route.trickleChunk = 1;
+            route.trickleIntervalMs = 100;
         }
         server.setRoute("/x", route);
         const bool isPicture = flavour == Flavour::Picture;
@@ -291,6 +339,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 2, 5000);
         const QString kept = isPicture ? "7" : "good";
         QCOMPARE(recorder.outcomes, QStringList({"ready 0 " + kept, "failed 1 " + kept}));
+        QTEST(control.failureReason(), "reason");
         QCOMPARE(context->DownloadBuffer, isPicture ? QByteArray() : "good");
 
         (control.*get)(target, "2");
@@ -304,6 +353,23 @@ private slots:
         const RecordedRequest first = server.requests().first();
         QCOMPARE(first.headers.value("cache-control"), "no-cache");
         QVERIFY(first.headers.value("user-agent").startsWith("Tavimo/"));
+    }
+
+    // Only a certificate the system trusts is accepted, and a refused one is named.
+    void anUntrustedCertificateIsNamed() {
+        QSslServer tls;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(kSelfSignedCertificate));
+        configuration.setPrivateKey(QSslKey(kSelfSignedKey, QSsl::Ec));
+        tls.setSslConfiguration(configuration);
+        QVERIFY(tls.listen(QHostAddress::LocalHost));
+        DownloadControl control(*context, Flavour::Bytes);
+        Recorder recorder(*context, control);
+        control.DownloadFile(QString("https://127.0.0.1:%1/image1.jpg").arg(tls.serverPort()), "1");
+        QTRY_COMPARE(recorder.outcomes.size(), 1);
+        QVERIFY(recorder.outcomes.first().startsWith("failed 1"));
+        QVERIFY2(control.failureReason().contains("certificate self-signed"),
+                 qPrintable(control.failureReason()));
     }
 
     // Also: a slow but steady transfer outlasting the timeout is no timeout.
@@ -338,6 +404,95 @@ private slots:
         }
         QCOMPARE(progress.last().done, 3000);
         QVERIFY(progress.last().total == announced || progress.last().total == 3000);
+    }
+
+    // Answers without end are stopped where their bytes arrive, though the window's thread is
+    // busy meanwhile: the network layer holds no more than a buffer of each, so the server
+    // hands over little more than the cap (and what a connection holds) before a read ends.
+    // The reads take turns with the memory their bodies may hold: one goes past the budget to
+    // its cap, the others wait, and a small answer among them still arrives. A control that
+    // keeps the head of a text delivers the head, saying it was cut.
+    void endlessAnswersStopAtTheCapWithinTheBudget() {
+        Route endless = body(QByteArray(64 * 1024, 'e'));
+        endless.endless = true;
+        server.setRoute("/endless", endless);
+        server.setRoute("/small", body(QByteArray(300 * 1024, 's')));
+        constexpr qint64 cap = 1024 * 1024;
+        constexpr qint64 budget = 512 * 1024;
+        context->setBodyCap(cap);
+        context->setHeldBytesBudget(budget);
+        DownloadControl pictures(*context, Flavour::Bytes);
+        DownloadControl texts(*context, Flavour::Text);
+        texts.setBodyCap(cap, DownloadControl::OverCap::KeepHead);
+        Recorder picturesSeen(*context, pictures);
+        Recorder textsSeen(*context, texts);
+        bool cutInHandler = false;
+        textsSeen.onReady = [&](const QString &) { cutInHandler |= texts.answerCut(); };
+        qint64 mostHeld = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this,
+                [&] { mostHeld = qMax(mostHeld, context->heldBytes()); });
+        watch.start(0);
+        const qint64 sentBefore = server.bytesSent();
+        for (int k = 0; k < 3; ++k)
+            pictures.DownloadFile(url("/endless"), QString::number(k));
+        texts.DownloadFile(url("/endless"), "3");
+        texts.DownloadFile(url("/small"), "4");
+        QTRY_VERIFY(server.bytesSent() > sentBefore);
+        QThread::msleep(500); // the window is busy: nothing on its thread takes the bytes
+        QTRY_COMPARE_WITH_TIMEOUT(picturesSeen.outcomes.size() + textsSeen.outcomes.size(), 5,
+                                  10000);
+        // Both ends of a loopback connection may buffer a few megabytes; an unbounded reader
+        // takes hundreds in the half second.
+        const qint64 sent = server.bytesSent() - sentBefore;
+        QVERIFY2(sent < 4 * cap + 48 * 1024 * 1024, qPrintable(QString::number(sent)));
+        // (The outcomes end in whatever DownloadBuffer holds when they come.)
+        QStringList heads;
+        for (const QString &outcome : picturesSeen.outcomes + textsSeen.outcomes)
+            heads.append(outcome.left(8));
+        heads.sort();
+        QCOMPARE(heads, QStringList({"failed 0", "failed 1", "failed 2", "ready 3 ", "ready 4 "}));
+        QCOMPARE(pictures.failureReason(), "answer larger than 1048576 bytes");
+        QCOMPARE(textsSeen.received.value("3"), QByteArray(cap, 'e'));
+        QVERIFY(cutInHandler && !texts.answerCut());
+        QCOMPARE(textsSeen.received.value("4"), QByteArray(300 * 1024, 's'));
+        QVERIFY2(mostHeld <= budget + cap + 1, qPrintable(QString::number(mostHeld)));
+        QCOMPARE(context->heldBytes(), 0);
+        // Every endless answer's connection is closed; the small answer's is kept for the next.
+        QTRY_COMPARE(server.openConnections(), 1);
+    }
+
+    // A site that fails alike on every pass is named once at the warning level; another
+    // reason, another site, or the same failure after an answer that worked is named again.
+    void failuresAreLoggedOncePerSiteAndReason() {
+        server.setRoute("/site/gone.jpg", body("gone", 0, 404));
+        server.setRoute("/site/also.jpg", body("gone", 0, 404));
+        server.setRoute("/site/broken.jpg", body("broken", 0, 500));
+        server.setRoute("/site/stalls.jpg", stalledRoute());
+        server.setRoute("/site/fine.jpg", body("fine"));
+        server.setRoute("/other/gone.jpg", body("gone", 0, 404));
+        const auto expect = [this](const QString &path, const QString &reason) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable("download of " + url(path) + " failed: " + reason));
+        };
+        expect("/site/gone.jpg", "HTTP status 404 Not Found");
+        expect("/site/broken.jpg", "HTTP status 500 Internal Server Error");
+        expect("/site/stalls.jpg", "no data for 0.3 s");
+        expect("/site/gone.jpg", "HTTP status 404 Not Found");
+        expect("/other/gone.jpg", "HTTP status 404 Not Found");
+        QTest::failOnWarning(QRegularExpression("^download of "));
+        context->setTransferTimeout(300ms);
+        DownloadControl control(*context, Flavour::Bytes);
+        Recorder recorder(*context, control);
+        int asked = 0;
+        // Two reasons taking turns, as a missing check picture and a stalled picture do.
+        for (const char *path : {"/site/gone.jpg", "/site/stalls.jpg", "/site/gone.jpg",
+                                 "/site/stalls.jpg", "/site/also.jpg", "/site/broken.jpg",
+                                 "/site/fine.jpg", "/site/gone.jpg", "/other/gone.jpg"}) {
+            control.DownloadFile(url(path), "1");
+            ++asked;
+            QTRY_COMPARE(recorder.outcomes.size(), asked);
+        }
     }
 
     void droppingReadsRaisesNothing_data() {
@@ -423,19 +578,32 @@ private slots:
     }
 
     // Passes come faster than the transfer timeout, as with a 30 s refresh and a 30 s timeout:
-    // each asks for the slot again, as a page load does, and takes over the read still running.
+    // each asks for the slot again, as a page load does, and takes over the read still running
+    // until it fails; the pass after that asks anew. A server that sends a byte now and then is
+    // never idle for the timeout, but its read ends at the deadline all the same.
     void aStalledSiteStillLetsPassesEnd_data() {
-        QTest::addColumn<bool>("checkStalls");
-        QTest::newRow("the check picture stalls") << true;
-        QTest::newRow("the picture stalls, no check picture") << false;
+        QTest::addColumn<QString>("stalls");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the check picture stalls") << "check"
+                                                  << "no data for 0.3 s";
+        QTest::newRow("the picture stalls, no check picture") << "picture"
+                                                              << "no data for 0.3 s";
+        QTest::newRow("the picture trickles, no check picture") << "trickle"
+                                                                << "not complete after 0.7 s";
     }
     void aStalledSiteStillLetsPassesEnd() {
-        QFETCH(bool, checkStalls);
+        QFETCH(QString, stalls);
+        QFETCH(QString, reason);
+        const bool checkStalls = stalls == "check";
         Route stall;
         stall.stall = true;
-        server.setRoute("/stall/image1.jpg", stall);
+        Route trickle = body(QByteArray(200, 't'));
+        trickle.trickleChunk = 1;
+        trickle.trickleIntervalMs = 100;
+        server.setRoute("/stall/image1.jpg", stalls == "trickle" ? trickle : stall);
         server.setRoute("/stall/checknew.jpg", checkStalls ? stall : body("gone", 0, 404));
         context->setTransferTimeout(300ms);
+        context->setReadDeadline(700ms);
         Owner owner;
         SlotFetcher fetcher(*context, owner);
         FetcherLog log(fetcher);
@@ -444,9 +612,12 @@ private slots:
             fetcher.requestPicture(t.slot, 7, url("/stall/image1.jpg"), "AB1CD");
         });
         int picturesAskedAtFailure = 0;
+        QString failureReason;
         connect(&fetcher, &SlotFetcher::pictureFailed, &fetcher, [&] {
-            if (picturesAskedAtFailure == 0)
+            if (picturesAskedAtFailure == 0) {
                 picturesAskedAtFailure = server.requestCount("/stall/image1.jpg");
+                failureReason = fetcher.failureReason();
+            }
         });
         const auto pass = [&] {
             fetcher.startPass({0});
@@ -458,8 +629,10 @@ private slots:
         passes.start(150);
         QTRY_VERIFY_WITH_TIMEOUT(log.lines.contains("end"), 5000);
         QVERIFY(log.lines.contains("failed 0"));
-        // The picture was asked for once and kept until its timeout.
+        // The picture was asked for once and kept until its timeout; then asked for again.
         QCOMPARE(picturesAskedAtFailure, 1);
+        QCOMPARE(failureReason, reason);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/stall/image1.jpg") >= 2, 5000);
     }
 
     void slotFilesAreWrittenInTheOrderGiven() {
